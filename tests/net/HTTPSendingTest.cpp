@@ -15,16 +15,13 @@ using ::testing::EndsWith;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
-constexpr const char* kHost = "127.0.0.1";
-const std::string kReply = std::string("\x30\x12\x04\x10", 4) + "0123456789abcdef";
-
 class HTTPSending : public FreshNetState {
  protected:
   HTTPSending() { httpSetTimeout(20); }
 };
 
 // Head of a request, with the lines that stand between Accept and the end.
-std::string headOf(const std::string& line, const std::string& lines, const std::string& host = kHost) {
+std::string headOf(const std::string& line, const std::string& lines, const std::string& host = kLoopback) {
   return line + "\r\nUser-Agent: Mozilla/4.0 (compatible)\r\nHost: " + host + "\r\nAccept: */*\r\n" + lines + "\r\n";
 }
 
@@ -45,7 +42,7 @@ TEST_F(HTTPSending, RequestsOnTheWire) {
 TEST_F(HTTPSending, ThroughAProxy) {
   ScriptedServer proxy(
       {{"HTTP/1.0 301 Moved\r\nLocation: http://other.example.it/x\r\n\r\n"}, {"HTTP/1.0 200 OK\r\n\r\n"}});
-  httpSetProxy(kHost, proxy.port(), Credentials{"Aladdin", "open sesame"});
+  httpSetProxy(kLoopback, proxy.port(), Credentials{"Aladdin", "open sesame"});
   EXPECT_EQ(httpPut("http://CA.example.it", bytesOf("data")), 200);
   const std::string lines = "Content-Length: 4\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n";
   EXPECT_THAT(proxy.requests(),
@@ -57,8 +54,8 @@ TEST_F(HTTPSending, ThroughAProxy) {
 TEST_F(HTTPSending, NoPathIsTheRoot) {
   ScriptedServer proxy({{"HTTP/1.0 200 OK\r\n\r\n"}});
   ScriptedServer direct({{"HTTP/1.0 301 Moved\r\nLocation: http://ca.example.it\r\n\r\n"}});
-  httpSetProxy(kHost, proxy.port(), std::nullopt);
-  httpAddNoProxy(kHost);
+  httpSetProxy(kLoopback, proxy.port(), std::nullopt);
+  httpAddNoProxy(kLoopback);
   EXPECT_EQ(httpPost(direct.url(), bytesOf("x")), 200);
   EXPECT_THAT(proxy.requests(), ElementsAre(headOf("POST / HTTP/1.0", "Content-Length: 1\r\n", "ca.example.it") + "x"));
   EXPECT_EQ(httpUpload(direct.url(), "f", bytesOf("x"), "", std::nullopt), 200);
@@ -128,14 +125,15 @@ TEST_F(HTTPSending, RepliesBehindPages) {
     std::string reply;
   };
   for (const Row& row : {
-           Row{"DER", ok + "\r\n" + kReply, 200, kReply},
-           Row{"Base64", ok + "\r\nMBIEEDAxMjM0NTY3ODlhYmNkZWY=", 200, kReply},
+           Row{"DER", ok + "\r\n" + kObject, 200, kObject},
+           Row{"Base64", ok + "\r\nMBIEEDAxMjM0NTY3ODlhYmNkZWY=", 200, kObject},
            Row{"text that is no Base64 stays", ok + "\r\n!!!!", 200, "!!!!"},
-           Row{"after the page's length", page + "Content-Length: 2\r\n\r\nno" + kReply, 200, kReply},
-           Row{"a page without length takes 1024 bytes", page + "\r\n" + std::string(1024, 'x') + kReply, 200, kReply},
-           Row{"a page longer than its room is not passed over", page + "Content-Length: 1025\r\n\r\n" + kReply, 200,
-               kReply},
-           Row{"with another status nothing is read", "HTTP/1.0 500 No\r\n\r\n" + kReply, 500, "before"},
+           Row{"after the page's length", page + "Content-Length: 2\r\n\r\nno" + kObject, 200, kObject},
+           Row{"a page without length takes 1024 bytes", page + "\r\n" + std::string(1024, 'x') + kObject, 200,
+               kObject},
+           Row{"a page longer than its room is not passed over", page + "Content-Length: 1025\r\n\r\n" + kObject, 200,
+               kObject},
+           Row{"with another status nothing is read", "HTTP/1.0 500 No\r\n\r\n" + kObject, 500, "before"},
        }) {
     ScriptedServer server({{row.answer}});
     Buffer reply(100);

@@ -16,10 +16,7 @@ using ::testing::SizeIs;
 using ::testing::StartsWith;
 using Then = ScriptedServer::Then;
 
-constexpr const char* kHost = "127.0.0.1";
 const std::string kOK = "HTTP/1.1 200 OK\r\n";
-// A SEQUENCE of 20 bytes with an OCTET STRING in it.
-const std::string kObject = std::string("\x30\x12\x04\x10", 4) + "0123456789abcdef";
 
 class HTTP : public FreshNetState {
  protected:
@@ -46,7 +43,8 @@ class HTTP : public FreshNetState {
   }
 };
 
-std::string requestTo(const std::string& line, const std::string& host = kHost, const std::string& credentials = "") {
+std::string requestTo(const std::string& line, const std::string& host = kLoopback,
+                      const std::string& credentials = "") {
   return line + "\r\nUser-Agent: Mozilla/4.0 (compatible)\r\nAccept: */*\r\nHost: " + host +
          "\r\nConnection: Keep-Alive\r\nCache-control: no-cache\r\n" + credentials + "\r\n";
 }
@@ -58,15 +56,15 @@ TEST_F(HTTP, RequestOnTheWire) {
   httpSetVersion(2);
   httpSetAuthorization(Credentials{"Aladdin", "open sesame"});
   EXPECT_TRUE(httpGetObject(server.url("/"), body));
-  EXPECT_THAT(server.requests(),
-              ElementsAre(requestTo("GET /ca/My CA 1.crl?a=%20b HTTP/1.0"),
-                          requestTo("GET / HTTP/1.1", kHost, "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n")));
+  EXPECT_THAT(server.requests(), ElementsAre(requestTo("GET /ca/My CA 1.crl?a=%20b HTTP/1.0"),
+                                             requestTo("GET / HTTP/1.1", kLoopback,
+                                                       "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n")));
 }
 
 TEST_F(HTTP, AProxyIsGivenTheWholeURLOfTheOrigin) {
   ScriptedServer proxy({{kOK + "\r\n" + kObject}});
   Buffer body;
-  httpSetProxy(kHost, proxy.port(), Credentials{"Aladdin", "open sesame"});
+  httpSetProxy(kLoopback, proxy.port(), Credentials{"Aladdin", "open sesame"});
   EXPECT_TRUE(httpGetObject("http://ca.example.it/My%20CA.crl?x", body));
   EXPECT_TRUE(httpGetObject("http://ca.example.it", body));
   const std::string credentials = "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n";
@@ -79,15 +77,15 @@ TEST_F(HTTP, AProxyIsGivenTheWholeURLOfTheOrigin) {
 TEST_F(HTTP, AfterADirectHopTheProxyGetsTheBarePath) {
   ScriptedServer proxy({{kOK + "\r\n" + kObject}});
   ScriptedServer direct({{"HTTP/1.1 302 Found\r\nLocation: http://ca.example.it\r\n\r\n"}});
-  httpSetProxy(kHost, proxy.port(), Credentials{"Aladdin", "open sesame"});
-  httpAddNoProxy(kHost);
+  httpSetProxy(kLoopback, proxy.port(), Credentials{"Aladdin", "open sesame"});
+  httpAddNoProxy(kLoopback);
   Buffer body;
   EXPECT_TRUE(httpGetObject(direct.url("/direct"), body));
   EXPECT_THAT(direct.requests(), ElementsAre(requestTo("GET /direct HTTP/1.0")));
   EXPECT_THAT(proxy.requests(), ElementsAre(requestTo("GET  HTTP/1.0", "ca.example.it"))) << "two blanks: no path";
 }
 
-TEST_F(HTTP, ObjectsEndWhereTheirOwnHeaderSays) {
+TEST_F(HTTP, ObjectsBehindAHeaderOfThirtyRowsEndWhereTheirOwnSays) {
   struct Row {
     const char* name;
     ScriptedServer::Answer answer;
@@ -95,8 +93,23 @@ TEST_F(HTTP, ObjectsEndWhereTheirOwnHeaderSays) {
   };
   const std::string text = "MBIEEDAxMjM0NTY3\r\nODlhYmNkZWY=\r\n";  // kObject
   const std::string small("\x30\x03\x02\x01\x05", 5);
+  const std::string crl = "\r\n" + kObject;
+  std::string thirty;
+  for (int i = 0; i < 29; ++i) thirty += "x-" + std::to_string(i) + ": y\r\n";
   for (const Row& row : {
-           Row{"no type", {kOK + "\r\n" + kObject}, kObject},
+           // rows of the header
+           Row{"a line that just fills its row is no empty one",
+               {kOK + std::string(80, 'x') + "\r\nX: y\r\n" + crl},
+               kObject},
+           Row{"two rows full", {kOK + std::string(160, 'x') + "\r\nX: y\r\n" + crl}, kObject},
+           Row{"the status of any row", {"HTTP/1.1 404 No\r\nVia: http/1.1 x\r\n" + crl}, kObject},
+           Row{"a single word is no status", {"HTTP/1.1 404 No\r\nhttp/1.1\r\n" + crl}, "failed"},
+           Row{"the status behind blanks", {"HTTP/1.1    404\r\n" + crl}, "failed"},
+           Row{"lines that end with LF alone", {"HTTP/1.1 200 OK\nX: y\n\n" + kObject}, kObject},
+           Row{"the body begins behind the thirtieth row", {kOK + thirty + kObject}, kObject},
+           Row{"a NUL ends a row", {"HTTP/1.1" + std::string(1, '\0') + " 404 No\r\n" + crl}, kObject},
+           // the body
+           Row{"no type", {kOK + crl}, kObject},
            Row{"content length too small", {kOK + "Content-Length: 3\r\n\r\n" + kObject}, kObject},
            Row{"the peer says more and stays", {kOK + "\r\n" + kObject + "more", Then::silence}, kObject},
            Row{"any status but four", {"HTTP/1.1 500 Oops\r\n\r\n" + kObject}, kObject},
@@ -170,29 +183,6 @@ TEST_F(HTTP, TimesAreTheFirstThatARowHolds) {
   std::string time = "unset";
   EXPECT_FALSE(httpGetObjectAndTime(broken.url(), body, time));
   EXPECT_EQ(time, "unset");
-}
-
-TEST_F(HTTP, RowsOfTheHeader) {
-  const std::string crl = "\r\n" + kObject;
-  std::string thirty;
-  for (int i = 0; i < 29; ++i) thirty += "x-" + std::to_string(i) + ": y\r\n";
-  struct Row {
-    const char* name;
-    std::string header;
-    bool read;
-  };
-  for (const Row& row : {
-           Row{"a line that just fills its row is no empty one", kOK + std::string(80, 'x') + "\r\nX: y\r\n" + crl,
-               true},
-           Row{"two rows full", kOK + std::string(160, 'x') + "\r\nX: y\r\n" + crl, true},
-           Row{"the status of any row", "HTTP/1.1 404 No\r\nVia: http/1.1 x\r\n" + crl, true},
-           Row{"a single word is no status", "HTTP/1.1 404 No\r\nhttp/1.1\r\n" + crl, false},
-           Row{"the status behind blanks", "HTTP/1.1    404\r\n" + crl, false},
-           Row{"lines that end with LF alone", "HTTP/1.1 200 OK\nX: y\n\n" + kObject, true},
-           Row{"the body begins behind the thirtieth row", kOK + thirty + kObject, true},
-           Row{"a NUL ends a row", "HTTP/1.1" + std::string(1, '\0') + " 404 No\r\n" + crl, true},
-       })
-    EXPECT_EQ(objectOf({row.header}) == kObject, row.read) << row.name;
 }
 
 TEST_F(HTTP, DocumentsOfTypeXML) {

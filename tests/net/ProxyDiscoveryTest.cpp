@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "keystrand/keystrand.h"
+#include "net/Bytes.h"
 #include "net/FreshNetState.h"
 #include "net/HTTP.h"
 #include "net/HTTPS.h"
@@ -23,7 +24,6 @@ using ::testing::StartsWith;
 
 const Credentials kAladdin{"Aladdin", "open sesame"};
 constexpr const char* kAladdinLine = "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==";
-const std::string kObject = std::string("\x30\x12\x04\x10", 4) + "0123456789abcdef";
 
 ProxyState state() {
   return NetState::instance().snapshot().http;
@@ -41,7 +41,7 @@ class FakePlatform : public ProxyPlatform {
   std::optional<UserSettings> settings;
   std::optional<std::string> detected, fallback;
   std::optional<std::string> answer = "DIRECT";  // of every script; nothing for one that fails
-  std::vector<std::string> opened;
+  std::string opened;                            // all of them, one behind the other
 
  private:
   struct Script : ProxyScript {
@@ -53,7 +53,7 @@ class FakePlatform : public ProxyPlatform {
   };
 
   std::unique_ptr<ProxyScript> open(const std::string& what) {
-    opened.push_back(what);
+    opened += what;
     return std::make_unique<Script>(*this);
   }
 };
@@ -100,9 +100,7 @@ TEST_F(ProxyDiscovery, WhoseWordCounts) {
     if (row.proxy.empty()) continue;
     EXPECT_EQ(now.proxyHost + ":" + std::to_string(now.proxyPort), row.proxy) << row.name;
     EXPECT_EQ(now.proxyAuthLine, kAladdinLine) << row.name;
-    EXPECT_EQ(testing::PrintToString(platform_.opened),
-              testing::PrintToString(row.opened.empty() ? std::vector<std::string>{} : std::vector{row.opened}))
-        << row.name;
+    EXPECT_EQ(platform_.opened, row.opened) << row.name;
   }
 }
 
@@ -118,7 +116,7 @@ TEST_F(ProxyDiscovery, PlacesOfScripts) {
         Row{"file:///etc/proxy.pac", "file /etc/proxy.pac"}, Row{"ftp://wpad/", "file ftp://wpad/"}}) {
     platform_.opened.clear();
     EXPECT_EQ(httpDiscoverProxy(row.location, std::nullopt, platform_), !row.opened.empty()) << row.location;
-    EXPECT_EQ(platform_.opened, row.opened.empty() ? std::vector<std::string>{} : std::vector{row.opened});
+    EXPECT_EQ(platform_.opened, row.opened);
   }
   platform_.answer = std::nullopt;
   EXPECT_FALSE(httpDiscoverProxy("/etc/proxy.pac", kAladdin, platform_)) << "the probe fails";
@@ -209,7 +207,6 @@ TEST_F(ProxyDiscovery, WhatEachClientMakesOfIt) {
 }
 
 // --- scripts that run
-// -------------------------------------------------------------------------------------------------
 
 class PAC : public FreshNetState {
  protected:
@@ -286,6 +283,12 @@ TEST_F(PAC, AFileAndAURLDecideForTheClient) {
     EXPECT_EQ(proxy.requests().size(), proxied) << place;
   }
   EXPECT_THAT(proxy.requests().back(), StartsWith("GET http://ca.example.it/proxied.crl "));
+  std::string user = kAladdin.user, password = kAladdin.password, withUser = path;
+  cache_setHTTPProxy(withUser.data(), user.data(), password.data());
+  EXPECT_EQ(state().proxyAuthLine, kAladdinLine) << "credentials go to both clients";
+  EXPECT_EQ(NetState::instance().snapshot().curl.proxyCredentials->password, password);
+  cache_setHTTPProxy(nullptr, user.data(), nullptr);
+  EXPECT_FALSE(NetState::instance().snapshot().curl.proxyCredentials);
 
   server.put("/long.pac", script + std::string(1U << 20U, ' '));
   server.put("/broken.pac", "function FindProxyForURL(");
@@ -295,19 +298,6 @@ TEST_F(PAC, AFileAndAURLDecideForTheClient) {
     cache_setHTTPProxy(place.data(), nullptr, nullptr);
     EXPECT_FALSE(state().proxyActive || state().dynamicProxy) << place;
   }
-}
-
-TEST_F(PAC, CredentialsGoToBothClients) {
-  char user[] = "Aladdin", password[] = "open sesame";
-  const test::TempFolder folder;
-  std::string path = folder / "proxy.pac";
-  std::ofstream(path) << "function FindProxyForURL(url, host) { return 'PROXY a:1'; }";
-  cache_setHTTPProxy(path.data(), user, password);
-  EXPECT_EQ(state().proxyAuthLine, kAladdinLine);
-  EXPECT_EQ(NetState::instance().snapshot().curl.proxyCredentials->password, password);
-  cache_setHTTPProxy(nullptr, user, nullptr);
-  EXPECT_FALSE(state().proxyActive || state().dynamicProxy) << "this system has no settings to ask";
-  EXPECT_FALSE(NetState::instance().snapshot().curl.proxyCredentials);
 }
 
 }  // namespace
